@@ -73,12 +73,12 @@ Fd Open(const char *path, int flags) {
   return fd;
 }
 
-// An unnamed temporary file, opened for reading and writing.
 std::string TempDir() {
   const char *dir = std::getenv("TMPDIR");
   return dir != nullptr ? dir : "/tmp";
 }
 
+// An unnamed temporary file, opened for reading and writing.
 Fd TempFile() { return Open(TempDir().c_str(), O_TMPFILE | O_RDWR); }
 
 // Everything from `fd` until end of file or, for a terminal's master side,
@@ -123,23 +123,26 @@ struct Outcome {
   std::string error; // all that reached standard error
 };
 
+// The null-terminated array of C strings that exec takes.
+std::vector<char *> ExecArray(std::vector<std::string> &strings) {
+  std::vector<char *> array;
+  array.reserve(strings.size() + 1);
+  for (std::string &s : strings)
+    array.push_back(s.data());
+  array.push_back(nullptr);
+  return array;
+}
+
 Outcome Spawn(const Child &child) {
   std::vector<std::string> words = child.wrapper;
   words.insert(words.end(), program.begin(), program.end());
   words.insert(words.end(), child.arguments.begin(), child.arguments.end());
-  std::vector<char *> argv;
-  for (std::string &w : words)
-    argv.push_back(w.data());
-  argv.push_back(nullptr);
-
   std::vector<std::string> variables;
   for (char **e = environ; *e != nullptr; ++e)
     variables.emplace_back(*e);
   variables.insert(variables.end(), child.environment.begin(), child.environment.end());
-  std::vector<char *> envp;
-  for (std::string &v : variables)
-    envp.push_back(v.data());
-  envp.push_back(nullptr);
+  const std::vector<char *> argv = ExecArray(words);
+  const std::vector<char *> envp = ExecArray(variables);
 
   Fd null = Open("/dev/null", O_RDONLY);
   Fd error = TempFile();
