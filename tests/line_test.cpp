@@ -1,4 +1,5 @@
-// The text of an output line, checked against std::to_string.
+// The text of an output line, checked against literal text and against
+// std::to_string.
 #include "line.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,20 @@ TEST(Line, IsDecimalTextThenLineFeed) {
     ASSERT_EQ(Text(FormatLine(n)), std::to_string(n) + '\n') << n;
 }
 
-TEST(Line, SmallestIntegerIsWrittenInFull) {
-  EXPECT_EQ(Text(FormatLine(std::numeric_limits<std::int32_t>::min())), "-2147483648\n");
+// Written out by hand: std::to_string shares its digits with std::to_chars.
+TEST(Line, MatchesLiteralText) {
+  const struct {
+    std::int32_t number;
+    const char *text;
+  } rows[] = {{0, "0\n"},
+              {-1, "-1\n"},
+              {9, "9\n"},
+              {10, "10\n"},
+              {-10, "-10\n"},
+              {2147483647, "2147483647\n"},
+              {std::numeric_limits<std::int32_t>::min(), "-2147483648\n"}};
+  for (const auto &row : rows)
+    EXPECT_EQ(Text(FormatLine(row.number)), row.text) << row.number;
 }
 
 } // namespace
