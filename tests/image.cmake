@@ -1,8 +1,15 @@
 # Checks that IMAGE is a 32-bit x86 Windows console program that needs no DLL
-# beyond those Windows itself ships.
-execute_process(COMMAND ${OBJDUMP} -p ${IMAGE} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+# beyond those Windows itself ships and, if STRIPPED, has no debug sections.
+execute_process(COMMAND ${OBJDUMP} -p -h ${IMAGE} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
 if(failed)
-  message(FATAL_ERROR "${OBJDUMP} -p ${IMAGE} failed")
+  message(FATAL_ERROR "${OBJDUMP} -p -h ${IMAGE} failed")
+endif()
+
+if(STRIPPED)
+  string(REGEX MATCHALL "\n +[0-9]+ \.debug[^ ]*" debug "${dump}")
+  if(debug)
+    message(FATAL_ERROR "${IMAGE} ships debug sections:${debug}")
+  endif()
 endif()
 
 foreach(expected "file format pei-i386" "Magic[ \t]+010b[ \t]+\\(PE32\\)"
