@@ -1,8 +1,12 @@
 // Runs the program as a child process, its standard output a file, a pipe, a
 // terminal, closed or failing, and checks what reaches it and how it exits.
 //
-// usage: process_test [gtest options] PROGRAM [ARGUMENT...]
-// PROGRAM may be an emulator followed by the program it runs.
+// usage: process_test [gtest options] [--strace=PATH] [--emulated-console]
+//                     PROGRAM [ARGUMENT...]
+// PROGRAM may be an emulator followed by the program it runs. The Syscalls
+// tests trace it with the strace at PATH. With --emulated-console, the
+// emulator draws the terminal itself, with carriage returns and escape
+// sequences of its own, so only the text it shows is compared.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -12,12 +16,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <poll.h>
 #include <regex>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <system_error>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -32,6 +41,13 @@ const std::vector<std::string> kLines = {"5\\n", "4\\n", "6\\n", "5\\n", "4\\n",
 constexpr auto kDeadline = std::chrono::seconds(60);
 
 std::vector<std::string> program; // the command under test
+std::string strace;               // the strace to trace it with
+bool emulated_console = false;    // the emulator draws the terminal itself
+
+// The harness could not set up what a test needs: the test fails there.
+[[noreturn]] void Fail(const std::string &what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
 
 // A descriptor that closes itself.
 class Fd {
@@ -62,14 +78,14 @@ struct Pipe {
 Pipe MakePipe() {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0)
-    ADD_FAILURE() << "pipe2: " << std::strerror(errno);
+    Fail("pipe2");
   return {Fd(fds[0]), Fd(fds[1])};
 }
 
 Fd Open(const char *path, int flags) {
-  Fd fd(open(path, flags | O_CLOEXEC, 0600));
+  Fd fd(open(path, flags | O_CLOEXEC));
   if (fd.get() < 0)
-    ADD_FAILURE() << "open " << path << ": " << std::strerror(errno);
+    Fail(std::string("open ") + path);
   return fd;
 }
 
@@ -78,8 +94,19 @@ std::string TempDir() {
   return dir != nullptr ? dir : "/tmp";
 }
 
-// An unnamed temporary file, opened for reading and writing.
-Fd TempFile() { return Open(TempDir().c_str(), O_TMPFILE | O_RDWR); }
+// A temporary file, opened for reading and writing; its name is left to
+// `path`, or removed at once when none is asked for.
+Fd TempFile(std::string *path = nullptr) {
+  std::string name = TempDir() + "/switch.XXXXXX";
+  Fd fd(mkostemp(name.data(), O_CLOEXEC));
+  if (fd.get() < 0)
+    Fail("mkostemp " + name);
+  if (path != nullptr)
+    *path = name;
+  else
+    unlink(name.c_str());
+  return fd;
+}
 
 // Everything from `fd` until end of file or, for a terminal's master side,
 // until the last writer has gone.
@@ -193,8 +220,6 @@ void ExpectCleanExit(const Outcome &outcome) {
   EXPECT_EQ(outcome.error, "");
 }
 
-bool HaveStrace() { return std::system("strace -V >/dev/null 2>&1") == 0; }
-
 struct Write {
   std::string target;  // what strace says the descriptor is, if anything
   std::string payload; // as strace escapes it
@@ -202,18 +227,47 @@ struct Write {
   long result = 0;
 };
 
+// Following every thread, strace splits a call that another one interrupts
+// into "PID call(... <unfinished ...>" and "PID <... call resumed>...": this
+// joins each pair into one line.
+std::string JoinSplitCalls(const std::string &trace) {
+  static const std::string unfinished = " <unfinished ...>";
+  static const std::regex resumed(R"re(^(\d+)\s+<\.\.\. \w+ resumed>(.*)$)re");
+  std::map<std::string, std::string> pending; // by thread
+  std::istringstream lines(trace);
+  std::string joined, line;
+  std::smatch m;
+  while (std::getline(lines, line)) {
+    if (line.size() >= unfinished.size() &&
+        line.compare(line.size() - unfinished.size(), unfinished.size(), unfinished) == 0) {
+      pending[line.substr(0, line.find(' '))] = line.substr(0, line.size() - unfinished.size());
+      continue;
+    }
+    if (std::regex_match(line, m, resumed)) {
+      line = pending[m[1]] + m[2].str();
+      pending.erase(m[1]);
+    }
+    joined += line + '\n';
+  }
+  return joined;
+}
+
 // The program's writes of a line, as the system saw them, in order. Other
 // writes an emulator makes for itself carry no line.
 std::vector<Write> TracedLineWrites(Child child) {
+  if (strace.empty())
+    throw std::invalid_argument("no --strace=PATH to trace the program with");
   // strace opens its output by name.
-  std::string path = TempDir() + "/trace.XXXXXX";
-  const Fd trace(mkostemp(path.data(), O_CLOEXEC));
-  EXPECT_GE(trace.get(), 0) << "mkostemp: " << std::strerror(errno);
-  // Traces the main thread only, which is the one that runs main.
-  child.wrapper = {"strace", "-qq", "-y", "-e", "trace=write", "-e", "signal=none", "-o", path};
+  std::string path;
+  const Fd trace = TempFile(&path);
+  const struct Unlink {
+    const std::string &path;
+    ~Unlink() { unlink(path.c_str()); }
+  } remove_trace{path};
+  // Every thread and process: an emulator may run main on any of them.
+  child.wrapper = {strace, "-f", "-qq", "-y", "-e", "trace=write", "-e", "signal=none", "-o", path};
   ExpectCleanExit(Spawn(child));
-  const std::string text = ReadFile(trace.get());
-  unlink(path.c_str());
+  const std::string text = JoinSplitCalls(ReadFile(trace.get()));
 
   static const std::regex line(
       R"re(write\(\d+(?:<([^>]*)>)?, "(-?[0-9]+\\n)", (\d+)\)\s+= (-?\d+))re");
@@ -237,8 +291,8 @@ std::string Describe(const std::vector<Write> &writes) {
   return text;
 }
 
-// Removes what a console draws around the text: escape sequences and the
-// carriage returns that the terminal's own line discipline adds.
+// Removes what an emulated console draws around the text: escape sequences
+// and carriage returns.
 std::string ShownText(const std::string &screen) {
   static const std::regex control("\x1b\\[[0-?]*[ -/]*[@-~]|\x1b\\][^\x07\x1b]*(\x07|\x1b\\\\)|\r");
   return std::regex_replace(screen, control, "");
@@ -268,6 +322,11 @@ TEST(Output, ToTerminalShowsSixRows) {
   ASSERT_EQ(grantpt(master.get()), 0);
   ASSERT_EQ(unlockpt(master.get()), 0);
   Fd slave = Open(ptsname(master.get()), O_RDWR | O_NOCTTY);
+  // No output processing, so any carriage return on it is the program's own.
+  termios mode{};
+  ASSERT_EQ(tcgetattr(slave.get(), &mode), 0) << std::strerror(errno);
+  mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  ASSERT_EQ(tcsetattr(slave.get(), TCSANOW, &mode), 0) << std::strerror(errno);
   Child child;
   child.out = slave.get();
   child.terminal = true;
@@ -275,28 +334,42 @@ TEST(Output, ToTerminalShowsSixRows) {
   slave.reset();
   ExpectCleanExit(outcome);
   const std::string screen = ReadAll(master.get());
-  EXPECT_EQ(ShownText(screen), kOutput) << "the terminal showed: " << screen;
+  if (emulated_console)
+    EXPECT_EQ(ShownText(screen), kOutput) << "the terminal showed: " << screen;
+  else
+    EXPECT_EQ(screen, kOutput);
 }
 
+// Data on standard input, from a file and from a pipe whose writer stays: a
+// program that read it would print something else, or wait past the deadline.
 TEST(Input, ArgumentsEnvironmentAndStandardInputChangeNothing) {
-  Fd input = TempFile();
   const std::string data = "1\n2\n3\n-7 8 9\n";
-  ASSERT_EQ(write(input.get(), data.data(), data.size()), static_cast<ssize_t>(data.size()));
-  lseek(input.get(), 0, SEEK_SET);
+  const auto size = static_cast<ssize_t>(data.size());
   Fd file = TempFile();
-  Child child;
-  child.out = file.get();
-  child.in = input.get();
-  child.arguments = {"--help", "-v", "1", "2", "3", "a b", ""};
-  child.environment = {"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8", "POSIXLY_CORRECT=1", "MINIMUM=0",
-                       "MAXIMUM=100"};
-  ExpectCleanExit(Spawn(child));
-  EXPECT_EQ(ReadFile(file.get()), kOutput);
+  ASSERT_EQ(write(file.get(), data.data(), data.size()), size);
+  lseek(file.get(), 0, SEEK_SET);
+  Pipe pipe = MakePipe();
+  ASSERT_EQ(write(pipe.write.get(), data.data(), data.size()), size);
+  const struct {
+    const char *what;
+    int fd;
+  } inputs[] = {{"a file", file.get()}, {"a pipe left open", pipe.read.get()}};
+
+  for (const auto &input : inputs) {
+    SCOPED_TRACE(std::string("standard input: ") + input.what);
+    Fd out = TempFile();
+    Child child;
+    child.out = out.get();
+    child.in = input.fd;
+    child.arguments = {"--help", "-v", "1", "2", "3", "a b", ""};
+    child.environment = {"LANG=de_DE.UTF-8", "LC_ALL=de_DE.UTF-8", "POSIXLY_CORRECT=1", "MINIMUM=0",
+                         "MAXIMUM=100"};
+    ExpectCleanExit(Spawn(child));
+    EXPECT_EQ(ReadFile(out.get()), kOutput);
+  }
 }
 
 TEST(Syscalls, PipeGetsOneWriteALineInStepOrder) {
-  if (!HaveStrace())
-    GTEST_SKIP() << "strace is not installed";
   Pipe pipe = MakePipe();
   struct stat info {};
   ASSERT_EQ(fstat(pipe.write.get(), &info), 0);
@@ -349,8 +422,6 @@ class FailingWrites : public testing::TestWithParam<Failing> {};
 
 // A failed write stops nothing: every later line is still tried.
 TEST_P(FailingWrites, AllSixLinesAreTried) {
-  if (!HaveStrace())
-    GTEST_SKIP() << "strace is not installed";
   const Fd out = GetParam().open();
   Child child;
   child.out = out.get();
@@ -366,11 +437,24 @@ INSTANTIATE_TEST_SUITE_P(Syscalls, FailingWrites, testing::ValuesIn(kFailing), F
 
 int main(int argc, char **argv) {
   testing::InitGoogleTest(&argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s [gtest options] PROGRAM [ARGUMENT...]\n", argv[0]);
+  int first = 1;
+  for (; first < argc; ++first) {
+    const std::string option = argv[first];
+    if (option.rfind("--strace=", 0) == 0)
+      strace = option.substr(std::strlen("--strace="));
+    else if (option == "--emulated-console")
+      emulated_console = true;
+    else
+      break;
+  }
+  if (first == argc) {
+    std::fprintf(stderr,
+                 "usage: %s [gtest options] [--strace=PATH] [--emulated-console] PROGRAM "
+                 "[ARGUMENT...]\n",
+                 argv[0]);
     return 2;
   }
-  program.assign(argv + 1, argv + argc);
+  program.assign(argv + first, argv + argc);
   // Descriptors 0 to 2 must be taken, or the harness's own would land there.
   while (true) {
     const int fd = open("/dev/null", O_RDWR);
