@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -41,6 +42,8 @@ struct Way {
   bool std_handles; // STARTF_USESTDHANDLES: `out` for output, a pipe for errors
   HANDLE out;
 };
+
+void PrintTo(const Way &way, std::ostream *out) { *out << way.name; }
 
 const Way kWays[] = {
     {"NullHandle", 0, true, nullptr},

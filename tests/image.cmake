@@ -6,7 +6,7 @@ if(failed)
 endif()
 
 if(STRIPPED)
-  string(REGEX MATCHALL "\n +[0-9]+ \.debug[^ ]*" debug "${dump}")
+  string(REGEX MATCHALL "\n +[0-9]+ \\.debug[^ \n]*" debug "${dump}")
   if(debug)
     message(FATAL_ERROR "${IMAGE} ships debug sections:${debug}")
   endif()

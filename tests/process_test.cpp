@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <ostream>
 #include <poll.h>
 #include <regex>
 #include <sstream>
@@ -340,20 +341,19 @@ TEST(Output, ToTerminalShowsSixRows) {
     EXPECT_EQ(screen, kOutput);
 }
 
-// Data on standard input, from a file and from a pipe whose writer stays: a
-// program that read it would print something else, or wait past the deadline.
+// Standard input with data in it, and a pipe with none whose writer stays:
+// a program that read it would print something else, or wait past the
+// deadline.
 TEST(Input, ArgumentsEnvironmentAndStandardInputChangeNothing) {
-  const std::string data = "1\n2\n3\n-7 8 9\n";
-  const auto size = static_cast<ssize_t>(data.size());
   Fd file = TempFile();
-  ASSERT_EQ(write(file.get(), data.data(), data.size()), size);
+  const std::string data = "1\n2\n3\n-7 8 9\n";
+  ASSERT_EQ(write(file.get(), data.data(), data.size()), static_cast<ssize_t>(data.size()));
   lseek(file.get(), 0, SEEK_SET);
-  Pipe pipe = MakePipe();
-  ASSERT_EQ(write(pipe.write.get(), data.data(), data.size()), size);
+  const Pipe pipe = MakePipe();
   const struct {
     const char *what;
     int fd;
-  } inputs[] = {{"a file", file.get()}, {"a pipe left open", pipe.read.get()}};
+  } inputs[] = {{"a file", file.get()}, {"an empty pipe left open", pipe.read.get()}};
 
   for (const auto &input : inputs) {
     SCOPED_TRACE(std::string("standard input: ") + input.what);
@@ -406,6 +406,7 @@ Fd Full() { return Open("/dev/full", O_WRONLY); }
 const Failing kFailing[] = {{"Closed", Closed}, {"ReaderGone", ReaderGone}, {"DevFull", Full}};
 
 std::string FailingName(const testing::TestParamInfo<Failing> &info) { return info.param.name; }
+void PrintTo(const Failing &failing, std::ostream *out) { *out << failing.name; }
 
 class FailingOutput : public testing::TestWithParam<Failing> {};
 
