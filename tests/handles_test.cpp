@@ -10,7 +10,6 @@
 #include <cstring>
 #include <ostream>
 #include <string>
-#include <utility>
 
 namespace {
 
@@ -21,9 +20,9 @@ std::string program; // the program under test
 // A handle that closes itself.
 class Handle {
 public:
-  explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
-  Handle(Handle &&other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  Handle &operator=(Handle &&) = delete;
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  Handle(const Handle &) = delete;
+  Handle &operator=(const Handle &) = delete;
   ~Handle() { reset(); }
   HANDLE get() const { return handle_; }
   void reset() {
@@ -56,7 +55,7 @@ struct Outcome {
   std::string error; // all that reached standard error
 };
 
-// Starts `path` with `arguments` `way`, and waits for its end.
+// Starts `path` with `arguments`, as `way` says, and waits for its end.
 Outcome Start(const std::string &path, const std::string &arguments, const Way &way) {
   Outcome outcome;
   SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
