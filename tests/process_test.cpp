@@ -232,16 +232,15 @@ struct Write {
 // into "PID call(... <unfinished ...>" and "PID <... call resumed>...": this
 // joins each pair into one line.
 std::string JoinSplitCalls(const std::string &trace) {
-  static const std::string unfinished = " <unfinished ...>";
+  static const std::regex unfinished(R"re(^((\d+)\s.*) <unfinished \.\.\.>$)re");
   static const std::regex resumed(R"re(^(\d+)\s+<\.\.\. \w+ resumed>(.*)$)re");
   std::map<std::string, std::string> pending; // by thread
   std::istringstream lines(trace);
   std::string joined, line;
   std::smatch m;
   while (std::getline(lines, line)) {
-    if (line.size() >= unfinished.size() &&
-        line.compare(line.size() - unfinished.size(), unfinished.size(), unfinished) == 0) {
-      pending[line.substr(0, line.find(' '))] = line.substr(0, line.size() - unfinished.size());
+    if (std::regex_match(line, m, unfinished)) {
+      pending[m[2]] = m[1];
       continue;
     }
     if (std::regex_match(line, m, resumed)) {
